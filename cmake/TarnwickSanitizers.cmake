@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: MIT
 
 # -DTARNWICK_SANITIZE=ON (or address): everything built with AddressSanitizer
-# and UndefinedBehaviorSanitizer, stopping at the first report.
+# and UndefinedBehaviorSanitizer, stopping at the first report, and with the
+# standard library's own checks (an index one past a vector's end, which
+# ASan misses where the vector has room beyond it).
 # -DTARNWICK_SANITIZE=thread: ThreadSanitizer instead.
 # -DTARNWICK_FUZZ=ON (clang): ASan and UBSan, plus libFuzzer coverage and the
 # fuzz_reader target.
@@ -15,6 +17,9 @@ elseif(TARNWICK_SANITIZE OR TARNWICK_FUZZ)
     set(sanitizers -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 endif()
 if(sanitizers)
+    if(NOT TARNWICK_SANITIZE STREQUAL "thread")
+        add_compile_definitions(_GLIBCXX_ASSERTIONS)
+    endif()
     add_compile_options(${sanitizers})
     add_link_options(${sanitizers})
 endif()

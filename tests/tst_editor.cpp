@@ -242,6 +242,8 @@ void tst_Editor::written_data()
                                                        << QByteArray("\"q\":\n  - 1\nk: 2\n");
     QTest::newRow("an ampersand in a word, no anchor") << QByteArray("a: x&y\nb: *y\n") << Script{"set a=2"}
                                                        << QByteArray("a: 2\nb: *y\n");
+    QTest::newRow("an alias of a longer anchor's name") << QByteArray("a: &x 1\nb: &xy 2\nc: *xy\n") << Script{"set a=2"}
+                                                        << QByteArray("a: 2\nb: &xy 2\nc: *xy\n");
     QTest::newRow("an anchor in a comment line, which YAML ignores")
             << QByteArray("# a: &x 1\nb: *x\n") << Script{"set # a=2"} << QByteArray("# a: 2\nb: *x\n");
     // A value's lines go with it.

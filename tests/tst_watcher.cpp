@@ -304,17 +304,21 @@ void tst_Watcher::neverHalfAFile()
 
 // A file written in place and kept open is read once it has rested for the
 // settle time set: not before it (but for the 5% a timer may fire early),
-// and, where it is shorter than the default, well before the default.
+// and, where it is shorter than the default, well before the default; once
+// its writer closes it, at once, well before the settle time.
 void tst_Watcher::settleTime_data()
 {
     QTest::addColumn<int>("settle");
-    QTest::newRow("shorter than the default") << 300;
-    QTest::newRow("longer than the default") << 3000;
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("shorter than the default") << 300 << false;
+    QTest::newRow("longer than the default") << 3000 << false;
+    QTest::newRow("closed by its writer: read at once") << 3000 << true;
 }
 
 void tst_Watcher::settleTime()
 {
     QFETCH(int, settle);
+    QFETCH(bool, closed);
     const QString file = path(QStringLiteral("settle-%1.yaml").arg(++m_files));
     QVERIFY(shell("echo 'k: 0' > \"$1\"", file));
     Watcher watcher;
@@ -327,9 +331,14 @@ void tst_Watcher::settleTime()
     QVERIFY(writer.write("k: 1\n") == 5);
     QElapsedTimer written;
     written.start();
+    if (closed)
+        writer.close();
     QTRY_VERIFY_WITH_TIMEOUT(!told.reports.empty(), patience);
     const qint64 waited = written.elapsed();
-    QVERIFY2(waited >= settle * 95 / 100, qPrintable(QString::number(waited))); // a timer's slack: 5% at most
+    if (closed)
+        QVERIFY2(waited < settle / 2, qPrintable(QString::number(waited)));
+    else
+        QVERIFY2(waited >= settle * 95 / 100, qPrintable(QString::number(waited))); // a timer's slack: 5% at most
     if (settle < 2000)
         QVERIFY2(waited < 2000, qPrintable(QString::number(waited)));
     QCOMPARE(watcher.reader().entryForKey(QStringLiteral("k")), QStringLiteral("1"));
