@@ -185,6 +185,10 @@ void tst_Layers::rule_data()
             << Tree{{"etc/robot/params.conf.d/a.conf", "a: 1\n"}, {"etc/robot/params.conf.d/b.yaml", "b: 1\n"}}
             << "name=robot/params.conf" << Entries{{"a", {"1"}}} << QStringList{"etc/robot/params.conf.d/a.conf"}
             << QStringList{};
+    QTest::newRow("a dot at the end of the name's folder, none in its file")
+            << Tree{{"etc/robot./params.d/a.yaml", "a: 1\n"}, {"etc/robot./params.d/b.conf", "b: 1\n"}}
+            << "name=robot./params" << Entries{{"a", {"1"}}} << QStringList{"etc/robot./params.d/a.yaml"}
+            << QStringList{};
     QTest::newRow("the user's layer, key by key, an empty file masking nothing")
             << Tree{{lib, "a: 1\nb: 1\n"},
                     {user, "b: 2\n"},
@@ -241,8 +245,10 @@ void tst_Layers::rule()
                 ? QStringLiteral("%1:%2").arg(got.fileName.mid(root.size() + 1)).arg(got.line)
                 : QStringLiteral("environment:") + got.variable;
         QCOMPARE(shown, origin.mid(space + 1));
+        QVERIFY(got.variable.isEmpty() || (got.fileName.isEmpty() && got.line == 0));
     }
-    QVERIFY(layers.origin(QStringLiteral("not held")).fileName.isEmpty());
+    const plinto::yaml::Origin none = layers.origin(QStringLiteral("not held"));
+    QVERIFY(none.fileName.isEmpty() && none.line == 0 && none.variable.isEmpty());
     // Without the environment, the store is one Reader's of the files read,
     // in order (where their names can be given to it as text).
     Reader one;
