@@ -317,6 +317,9 @@ void tst_Editor::refused_data()
     QTest::newRow("a nested mapping")
             << QByteArray("m:\n  a: 1\n") << Script{"set m=1"}
             << "the value of key \"m\" on line 1 goes on to line 2 and holds other keys (\"a\" on line 2)" + drop;
+    QTest::newRow("a key in single quotes, its flow list at the margin")
+            << QByteArray("m:\n  'a''b': [1,\n2]\nn: 1\n") << Script{"set m=1"}
+            << "the value of key \"m\" on line 1 goes on to line 3 and holds other keys (\"'a''b'\" on line 2)" + drop;
     QTest::newRow("a list of mappings")
             << QByteArray("x: 0\nl:\n- a: 1\n  b: 2\n") << Script{"remove l"}
             << "the value of key \"l\" on line 2 goes on to line 4 and holds other keys (\"- a\" on line 3)" + drop;
