@@ -346,43 +346,46 @@ void tst_Watcher::settleTime()
 
 // A layered configuration watched: each change (run by a shell in the tree,
 // in steps that the watcher acts on one after the other)
-// is one report, naming exactly the keys whose merged items differ, with each
-// key's new origin; a change that a higher layer hides reports nothing (the
-// one report is then of a marker saved after it).
+// is the reports given (one for most), naming together exactly the keys whose
+// merged items differ, with each key's new origin; a change that a higher
+// layer hides reports nothing (0: the one report is then of a marker saved
+// after it).
 void tst_Watcher::layers_data()
 {
     QTest::addColumn<QString>("change");
-    QTest::addColumn<bool>("shows");
+    QTest::addColumn<int>("reports");
     const char *dropIns = "etc/robot/params.yaml.d";
     QTest::newRow("a drop-in added by rename")
-            << "printf 'a: 9\\nn: 1\\n' > x.tmp && mv x.tmp etc/robot/params.yaml.d/60.yaml" << true;
+            << "printf 'a: 9\\nn: 1\\n' > x.tmp && mv x.tmp etc/robot/params.yaml.d/60.yaml" << 1;
     QTest::newRow("a drop-in written in place")
-            << QStringLiteral("printf 'b: 7\\n' >> %1/50.yaml").arg(QLatin1String(dropIns)) << true;
-    QTest::newRow("a drop-in removed") << QStringLiteral("rm %1/50.yaml").arg(QLatin1String(dropIns)) << true;
-    QTest::newRow("a drop-in renamed") << QStringLiteral("mv %1/50.yaml %1/05.yaml").arg(QLatin1String(dropIns))
-                                       << true;
+            << QStringLiteral("printf 'b: 7\\n' >> %1/50.yaml").arg(QLatin1String(dropIns)) << 1;
+    QTest::newRow("a drop-in removed") << QStringLiteral("rm %1/50.yaml").arg(QLatin1String(dropIns)) << 1;
+    QTest::newRow("a drop-in renamed") << QStringLiteral("mv %1/50.yaml %1/05.yaml").arg(QLatin1String(dropIns)) << 1;
     QTest::newRow("a mask made") << QStringLiteral("ln -s /dev/null %1/50.yaml.new && mv -T %1/50.yaml.new %1/50.yaml")
                                             .arg(QLatin1String(dropIns))
-                                 << true;
-    QTest::newRow("a mask taken away") << "rm run/robot/params.yaml.d/40.yaml" << true;
+                                 << 1;
+    QTest::newRow("a mask taken away") << "rm run/robot/params.yaml.d/40.yaml" << 1;
     QTest::newRow("a folder made later, then a drop-in in it")
             << "mkdir -p usr/local/lib/robot/params.yaml.d ;; printf 'c: 5\\n' > y.tmp && mv y.tmp "
                "usr/local/lib/robot/params.yaml.d/70.yaml"
-            << true;
+            << 1;
     QTest::newRow("a link swapped")
-            << "ln -s ../../other.yaml etc/robot/l.tmp && mv -T etc/robot/l.tmp etc/robot/params.yaml" << true;
+            << "ln -s ../../other.yaml etc/robot/l.tmp && mv -T etc/robot/l.tmp etc/robot/params.yaml" << 1;
     QTest::newRow("the user's file saved")
-            << "printf 'a: 3\\n' > u.tmp && mv u.tmp home/u/.config/robot/params.yaml" << true;
+            << "printf 'a: 3\\n' > u.tmp && mv u.tmp home/u/.config/robot/params.yaml" << 1;
     QTest::newRow("a lower file hidden by a higher one")
-            << "printf 'b: 0\\n' > z.tmp && mv z.tmp usr/lib/robot/params.yaml.d/50.yaml" << false;
+            << "printf 'b: 0\\n' > z.tmp && mv z.tmp usr/lib/robot/params.yaml.d/50.yaml" << 0;
     QTest::newRow("a lower main file, overridden whole")
-            << "printf 'a: 0\\n' > z.tmp && mv z.tmp usr/lib/robot/params.yaml" << false;
+            << "printf 'a: 0\\n' > z.tmp && mv z.tmp usr/lib/robot/params.yaml" << 0;
+    QTest::newRow("the main file removed, then made again")
+            << "rm etc/robot/params.yaml ;; printf 'a: 7\\n' > z.tmp && mv z.tmp etc/robot/params.yaml" << 2;
 }
 
 void tst_Watcher::layers()
 {
     QFETCH(QString, change);
-    QFETCH(bool, shows);
+    QFETCH(int, reports);
+    const bool shows = reports > 0;
     const QString root = path(QStringLiteral("layers-%1").arg(++m_files));
     QVERIFY(shell("mkdir -p \"$1\" && cd \"$1\" && mkdir -p etc/robot/params.yaml.d usr/lib/robot/params.yaml.d "
                   "run/robot/params.yaml.d home/u/.config/robot && printf 'a: 1\\nb: 1\\n' > etc/robot/params.yaml && "
@@ -411,13 +414,13 @@ void tst_Watcher::layers()
     for (const QString &step : change.split(QStringLiteral(" ;; "))) {
         QVERIFY(shell(qPrintable(QStringLiteral("cd \"$1\" && ") + step), root));
         if (step != change.split(QStringLiteral(" ;; ")).last())
-            QTest::qWait(300);
+            QTest::qWait(600);
     }
     if (!shows)
         QVERIFY(shell("cd \"$1\" && printf 'marker: 1\\n' > m.tmp && mv m.tmp etc/robot/params.yaml.d/zz.yaml", root));
-    QTRY_COMPARE_WITH_TIMEOUT(told.reports.size(), size_t(1), patience);
-    QTest::qWait(400); // no second report: one report per change
-    QCOMPARE(told.reports.size(), size_t(1));
+    QTRY_COMPARE_WITH_TIMEOUT(told.reports.size(), size_t(std::max(reports, 1)), patience);
+    QTest::qWait(400); // no more: one report per change
+    QCOMPARE(told.reports.size(), size_t(std::max(reports, 1)));
     plinto::yaml::Layers after = settings;
     QVERIFY(after.load(name));
     QCOMPARE(watcher.reader().entries, after.reader().entries);
@@ -429,7 +432,12 @@ void tst_Watcher::layers()
             keys.append(key);
     }
     keys.sort();
-    QCOMPARE(told.reports[0].keys, shows ? keys : QStringList{QStringLiteral("marker")});
+    QStringList toldKeys;
+    for (const Told::Report &report : told.reports)
+        toldKeys += report.keys;
+    toldKeys.removeDuplicates();
+    toldKeys.sort();
+    QCOMPARE(toldKeys, shows ? keys : QStringList{QStringLiteral("marker")});
     for (const QString &key : keys) {
         QCOMPARE(watcher.layers().origin(key).fileName, after.origin(key).fileName);
         QCOMPARE(watcher.layers().origin(key).line, after.origin(key).line);
