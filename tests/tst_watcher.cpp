@@ -66,6 +66,7 @@ private slots:
     void folderGoneAndBack();
     void layers_data();
     void layers();
+    void turnedToLayers();
     void watchFailures_data();
     void watchFailures();
     void thousandWatchers();
@@ -443,6 +444,31 @@ void tst_Watcher::layers()
         QCOMPARE(watcher.layers().origin(key).line, after.origin(key).line);
     }
     QCOMPARE(told.failures, QStringList());
+}
+
+// A watch turned from a file to a layered configuration: a read of the file
+// still waiting for a write in place to settle goes with it.
+void tst_Watcher::turnedToLayers()
+{
+    const QString file = path(QStringLiteral("turned-%1.yaml").arg(++m_files));
+    const QString root = path(QStringLiteral("turned-%1").arg(m_files));
+    QVERIFY(shell("echo 'k: 0' > \"$1.yaml\" && mkdir -p \"$1/etc\" && echo 'a: 1' > \"$1/etc/t.yaml\"", root));
+    Watcher watcher;
+    watcher.setSettleTime(300);
+    QVERIFY(watcher.watch(file));
+    QFile writer(file);
+    QVERIFY(writer.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered));
+    QVERIFY(writer.write("k: 1\n") == 5);
+    QTest::qWait(100); // the write told of, and settling
+    plinto::yaml::Layers settings;
+    settings.setRoot(root);
+    settings.setSearchPath({QStringLiteral("/etc")});
+    QVERIFY2(watcher.watch(settings, QStringLiteral("t.yaml")), qPrintable(watcher.errorString()));
+    Told told(watcher);
+    QTest::qWait(800);
+    QCOMPARE(told.reports.size(), size_t(0));
+    QCOMPARE(told.failures, QStringList());
+    QCOMPARE(watcher.reader().entries, (Entries{{QStringLiteral("a"), {QStringLiteral("1")}}}));
 }
 
 // A file removed keeps the last store, and says so once; its return is
