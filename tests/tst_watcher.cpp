@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -305,21 +306,26 @@ void tst_Watcher::neverHalfAFile()
 
 // A file written in place and kept open is read once it has rested for the
 // settle time set: not before it (but for the 5% a timer may fire early),
-// and, where it is shorter than the default, well before the default; once
-// its writer closes it, at once, well before the settle time.
+// and, where it is shorter than the default, well before the default. Once
+// its writer closes it, or a file renamed into its place (its writer still
+// holding it), at once, well before the settle time.
+enum class Written { KeptOpen, Closed, RenamedOpen };
+Q_DECLARE_METATYPE(Written)
+
 void tst_Watcher::settleTime_data()
 {
     QTest::addColumn<int>("settle");
-    QTest::addColumn<bool>("closed");
-    QTest::newRow("shorter than the default") << 300 << false;
-    QTest::newRow("longer than the default") << 3000 << false;
-    QTest::newRow("closed by its writer: read at once") << 3000 << true;
+    QTest::addColumn<Written>("written");
+    QTest::newRow("shorter than the default") << 300 << Written::KeptOpen;
+    QTest::newRow("longer than the default") << 3000 << Written::KeptOpen;
+    QTest::newRow("closed by its writer: read at once") << 3000 << Written::Closed;
+    QTest::newRow("renamed into place, still open: read at once") << 3000 << Written::RenamedOpen;
 }
 
 void tst_Watcher::settleTime()
 {
     QFETCH(int, settle);
-    QFETCH(bool, closed);
+    QFETCH(Written, written);
     const QString file = path(QStringLiteral("settle-%1.yaml").arg(++m_files));
     QVERIFY(shell("echo 'k: 0' > \"$1\"", file));
     Watcher watcher;
@@ -327,16 +333,18 @@ void tst_Watcher::settleTime()
     QCOMPARE(watcher.settleTime(), settle);
     QVERIFY(watcher.watch(file));
     Told told(watcher);
-    QFile writer(file);
+    QFile writer(written == Written::RenamedOpen ? file + QStringLiteral(".new") : file);
     QVERIFY(writer.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered));
     QVERIFY(writer.write("k: 1\n") == 5);
-    QElapsedTimer written;
-    written.start();
-    if (closed)
+    QElapsedTimer since;
+    since.start();
+    if (written == Written::Closed)
         writer.close();
+    if (written == Written::RenamedOpen)
+        QVERIFY(::rename(QFile::encodeName(writer.fileName()).constData(), QFile::encodeName(file).constData()) == 0);
     QTRY_VERIFY_WITH_TIMEOUT(!told.reports.empty(), patience);
-    const qint64 waited = written.elapsed();
-    if (closed)
+    const qint64 waited = since.elapsed();
+    if (written != Written::KeptOpen)
         QVERIFY2(waited < settle / 2, qPrintable(QString::number(waited)));
     else
         QVERIFY2(waited >= settle * 95 / 100, qPrintable(QString::number(waited))); // a timer's slack: 5% at most
