@@ -380,6 +380,10 @@ void tst_Watcher::layers_data()
             << 1;
     QTest::newRow("a link swapped")
             << "ln -s ../../other.yaml etc/robot/l.tmp && mv -T etc/robot/l.tmp etc/robot/params.yaml" << 1;
+    QTest::newRow("a drop-in made as a link, then what it links to saved")
+            << "ln -s ../../../other.yaml etc/robot/params.yaml.d/55.yaml ;; printf 'o: 2\\n' > o.tmp && mv o.tmp "
+               "other.yaml"
+            << 2;
     QTest::newRow("the user's file saved")
             << "printf 'a: 3\\n' > u.tmp && mv u.tmp home/u/.config/robot/params.yaml" << 1;
     QTest::newRow("a lower file hidden by a higher one")
